@@ -28,11 +28,12 @@ TEST(DumpInput, PemAndBase64GiveTheDumpOfTheDer) {
       {"PEM fixture", ReadFile(DataPath("pki/root-ca.pem"))},
       {"PEM with explanatory text, CRLF and a byte-order mark",
        "\xEF\xBB\xBFSubject: Korvex Test Root CA \xE2\x80\x94 root\r\n"
-       "-----BEGIN CERTIFICATE-----\r\n" + Base64(der, true) + "-----END CERTIFICATE-----\r\n"},
+       "-----BEGIN CERTIFICATE-----\r\n" +
+           Base64(der, true) + "-----END CERTIFICATE-----\r\n"},
       {"base64 in lines", Base64(der, true)},
       {"base64 on one line", Base64(der, false)},
-      {"base64 with blanks anywhere", "  " + Base64(der.substr(0, 3), false) + " \t\n" +
-                                          Base64(der.substr(3), false) + "\n\n"},
+      {"base64 with blanks anywhere",
+       "  " + Base64(der.substr(0, 3), false) + " \t\n" + Base64(der.substr(3), false) + "\n\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -70,13 +71,14 @@ TEST(DumpInput, MalformedPemBlockIsNamedInTheMessage) {
   std::string path = dir.Write("two.pem", good + "-----BEGIN B-----\nMAMCAQ==\n-----END B-----\n");
   RunResult r = RunTool({"dump", path});
   EXPECT_EQ(2, r.status);
-  EXPECT_EQ("# PEM block 1: A\n"
-            "   0+2  SEQUENCE (3)\n"
-            "   2+2    INTEGER (1): 5\n"
-            "# PEM block 2: B\n"
-            "   0+2  SEQUENCE (3) <truncated: 2 of 3 bytes>\n"
-            "   2+2    INTEGER (1) <truncated: 0 of 1 byte>\n",
-            r.out);
+  EXPECT_EQ(
+      "# PEM block 1: A\n"
+      "   0+2  SEQUENCE (3)\n"
+      "   2+2    INTEGER (1): 5\n"
+      "# PEM block 2: B\n"
+      "   0+2  SEQUENCE (3) <truncated: 2 of 3 bytes>\n"
+      "   2+2    INTEGER (1) <truncated: 0 of 1 byte>\n",
+      r.out);
   EXPECT_EQ("adestool: " + path +
                 ": PEM block 2 (B): offset 0: SEQUENCE truncated: 2 of 3 content bytes present\n",
             r.err);
@@ -110,8 +112,10 @@ TEST(DumpInput, InputErrorsHaveExactMessages) {
        "PEM block 1 (A), line 3: END line does not match the BEGIN line"},
       {"PEM with bad base64", "x\n-----BEGIN A-----\nMAMC\n  AQ#=\n-----END A-----\n", "",
        "PEM block 1 (A), line 4, column 5: invalid base64 character '#'"},
-      {"encrypted PEM", "-----BEGIN RSA PRIVATE KEY-----\nProc-Type: 4,ENCRYPTED\n\nMAMCAQU=\n"
-                        "-----END RSA PRIVATE KEY-----\n", "",
+      {"encrypted PEM",
+       "-----BEGIN RSA PRIVATE KEY-----\nProc-Type: 4,ENCRYPTED\n\nMAMCAQU=\n"
+       "-----END RSA PRIVATE KEY-----\n",
+       "",
        "PEM block 1 (RSA PRIVATE KEY), line 2: header lines are not supported (encrypted PEM?)"},
       {"empty PEM block", "-----BEGIN A-----\n-----END A-----\n", "", "PEM block 1 (A): no data"},
   };
@@ -132,10 +136,12 @@ TEST(DumpInput, TextThatIsNotUtf8IsDer) {
   std::string path = dir.Write("in", std::string("caf\xE9"));
   RunResult r = RunTool({"dump", path});
   EXPECT_EQ(2, r.status);
-  EXPECT_EQ("   0+2  [APPLICATION 3] (97) <truncated: 2 of 97 bytes>\n"
-            "   2      <length field of 105 octets>\n",
-            r.out);
-  EXPECT_EQ("adestool: " + path + ": offset 0: [APPLICATION 3] truncated: 2 of 97 content bytes present\n",
+  EXPECT_EQ(
+      "   0+2  [APPLICATION 3] (97) <truncated: 2 of 97 bytes>\n"
+      "   2      <length field of 105 octets>\n",
+      r.out);
+  EXPECT_EQ("adestool: " + path +
+                ": offset 0: [APPLICATION 3] truncated: 2 of 97 content bytes present\n",
             r.err);
 }
 
